@@ -70,7 +70,8 @@ TEST(CouchAddressTest, PlainHttpIsForThisMachineOnly)
 TEST(CouchAddressTest, APasswordInTheAddressIsRefusedAndNotRepeated)
 {
     for (const char* const entered : {"https://anna:geheim@example.org/hours",
-             "https://anna@example.org/hours", "https://:geheim@example.org/hours"}) {
+             "https://anna@example.org/hours", "https://:geheim@example.org/hours",
+             "http://anna:geheim@127.0.0.1:5984/hours", "https://anna:geheim%40@[::1]/hours"}) {
         const std::string words = addressRefusal(entered);
         EXPECT_THAT(words, HasSubstr("Leave the user name and the password out")) << entered;
         EXPECT_THAT(words, Not(HasSubstr("geheim")));
@@ -103,6 +104,14 @@ TEST(CouchAddressTest, ANameThatNoDatabaseHasIsRefused)
     }
     EXPECT_THAT(
         addressRefusal("https://example.org/" + std::string(239, 'a')), HasSubstr("no database"));
+}
+
+TEST(CouchAddressTest, AUserWithAColonIsRefusedAndNotRepeated)
+{
+    const std::string words =
+        cloudWordsOf([] { (void)CouchAddress::parse("https://example.org/hours", "anna:geheim"); });
+    EXPECT_THAT(words, HasSubstr("no colon"));
+    EXPECT_THAT(words, Not(HasSubstr("geheim")));
 }
 
 TEST(CouchAddressTest, WithNeitherUserNorDatabaseOneOfThemIsAskedFor)

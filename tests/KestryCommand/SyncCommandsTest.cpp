@@ -118,6 +118,14 @@ TEST_F(SyncCommands, ADamagedLedgerDoesNotHideThatTheApplicationIsMissing)
     EXPECT_THAT(refused({"sync", "on"}), testing::StartsWith("Kestry is not running"));
 }
 
+TEST_F(SyncCommands, APasswordInTheAddressIsNotRepeatedAndSaidToBeSeen)
+{
+    const std::string address = "https://mia:open-sesame@example.org/hours";
+    EXPECT_EQ(run({"sync", "sign-in", address, "--user", "mia"}), ExitStatus::unusable);
+    EXPECT_THAT(console_.errors, HasSubstr("can be seen in the list of processes"));
+    EXPECT_THAT(console_.errors, testing::Not(HasSubstr("open-sesame")));
+}
+
 TEST_F(SyncCommands, SigningInTakesWhatTheStoreHas)
 {
     EXPECT_EQ(run({"sync", "sign-in", "https://example.org/hours"}), ExitStatus::unusable);
